@@ -18,7 +18,12 @@ constexpr ExitCodeMeaning kMeanings[] = {
     {ExitCode::ReadFail, "a read failed: a memory block, the pager's identification or a checksum"},
     {ExitCode::WriteFail, "a block or the clock was not acknowledged"},
     {ExitCode::VerifyFail, "the pager's memory differs from the code-plug"},
-    {ExitCode::LogError, "the production log cannot be written; the pager was not programmed"},
+    {ExitCode::LogError, "the production log or the production record cannot be opened or read; no pager was "
+                         "programmed"},
+    {ExitCode::RecordLost, "production: the pager's outcome is printed, but the run could not be written into the "
+                           "production record"},
+    {ExitCode::RepeatRefused, "production: the serial number was programmed before (the record says when and "
+                              "where); nothing was sent to the board"},
 };
 
 constexpr const char* kUsage = R"(Usage: km640-cli [--quiet] COMMAND [OPTIONS]
@@ -45,10 +50,39 @@ such as /dev/pts/3; "km640-cli ports" lists them):
                                read fails.
   verify --port PORT FILE      Compare the pager's memory with FILE.
   sync-time --port PORT        Set the pager's clock to this computer's clock and reset it.
-  production --port PORT FILE --serial SN [--log-dir DIR]
+  production --port PORT FILE --serial SN [--log-dir DIR] [--record URL]
+             [--station NAME] [--allow-repeat]
                                One production write of FILE with serial number SN (at most
                                14 characters); the result line goes into DIR/YYYY-MM-DD.log
-                               (default: the current directory).
+                               (default: the current directory) and the run into the
+                               production record. A serial number that the record shows
+                               programmed before is refused and nothing is sent to the board.
+  production --port PORT FILE --serial-from-stdin [options as above]
+                               Production line: one pager per line read from standard input
+                               (a barcode scanner types a label and Enter; 11 to 14
+                               characters), each printed with its time, outcome and duration;
+                               the end of the input (Ctrl-D) prints how many were programmed,
+                               failed and refused. One such run per board; several boards on
+                               one PC each get their own km640-cli, sharing DIR and the record.
+                               --record URL: the production record, a SQLite file or a
+                               PostgreSQL database shared by several stations, e.g.
+                               postgresql://user:password@host/dbname or
+                               postgresql://user@/dbname?host=/run/postgresql (Unix socket).
+                               Without it: KM640_RECORD from the environment, else
+                               DIR/km640-production.sqlite. The program creates and upgrades
+                               the record's tables itself.
+                               --station NAME: the station the runs are recorded for (default:
+                               this computer's host name).
+                               --allow-repeat: program a serial number again; the run is
+                               recorded as a repeat.
+  records [--record URL] [--log-dir DIR] [--serial SN] [--station NAME]
+          [--since DATE] [--until DATE] [--csv] [--summary]
+                               The runs in the production record, oldest first: time, station,
+                               port, serial number, firmware, outcome, duration. DATE is
+                               YYYY-MM-DD, the station's local date, both ends included.
+                               --csv: RFC 4180 CSV with every recorded field (times in UTC and
+                               local, program version, the code-plug's SHA-256 and file).
+                               --summary: the number of runs per day and outcome.
   diff --port PORT FILE [--json]
                                Read the pager and name the fields that differ from FILE,
                                to explain a failed verify.
