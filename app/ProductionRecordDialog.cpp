@@ -30,14 +30,18 @@ ProductionRecordDialog::ProductionRecordDialog(QWidget* parent, Preferences& pre
     auto* hint = new QLabel(
         "Every production write is recorded with its serial number and outcome; a serial number\n"
         "that the record shows programmed before is asked about before it is programmed again.\n"
-        "Several stations share one record in a PostgreSQL database:\n"
-        "postgresql://user:password@host/dbname. Otherwise give a SQLite file, or leave it empty\n"
-        "for KM640_RECORD from the environment, else km640-production.sqlite in the start folder.",
+        "Several stations share one record in a PostgreSQL database: postgresql://user@host/dbname.\n"
+        "The password is not kept here (the settings file is plain text): put it into ~/.pgpass,\n"
+        "or the file PGPASSFILE names, where the database client finds it. Otherwise give a SQLite\n"
+        "file, or leave it empty for KM640_RECORD from the environment, else km640-production.sqlite\n"
+        "in the start folder.",
         this);
     column->addWidget(hint);
     lblProblem_ = new QLabel(this);
     lblProblem_->setObjectName("lblProblem");
     lblProblem_->setStyleSheet("color: red");
+    lblProblem_->setTextFormat(Qt::PlainText);
+    lblProblem_->setWordWrap(true);
     column->addWidget(lblProblem_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &ProductionRecordDialog::accept);
@@ -48,7 +52,13 @@ ProductionRecordDialog::ProductionRecordDialog(QWidget* parent, Preferences& pre
 void ProductionRecordDialog::accept() {
     const std::string record = edtRecord_->text().trimmed().toStdString();
     if (!record.empty()) {
-        const std::string problem = ParseRecordUrl(record).error;
+        const RecordUrlParse parse = ParseRecordUrl(record);
+        std::string problem = parse.error;
+        // The settings file is plain text that any backup or screen share
+        // shows; the database client has a password file of its own.
+        if (problem.empty() && !parse.location.password.empty())
+            problem = "A password is not kept in the settings file: leave it out of the URL and put it into "
+                      "~/.pgpass (or the file PGPASSFILE names), where the database client finds it.";
         if (!problem.empty()) {
             lblProblem_->setText(QString::fromStdString(problem));
             return;

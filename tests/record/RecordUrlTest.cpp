@@ -34,6 +34,11 @@ const UrlCase kUrls[] = {
     {"/var/lib/km640/record.sqlite", Kind::Sqlite, "/var/lib/km640/record.sqlite", "", 0, "", "", ""},
     {"sqlite:///var/lib/km640/record.sqlite", Kind::Sqlite, "/var/lib/km640/record.sqlite", "", 0, "", "", ""},
     {"sqlite:record.sqlite", Kind::Sqlite, "record.sqlite", "", 0, "", "", ""},
+    // The scheme in any case; names that only start like it are files.
+    {"PostgreSQL://db/km640", Kind::Postgres, "", "db", 0, "", "", "km640"},
+    {"postgres-line.sqlite", Kind::Sqlite, "postgres-line.sqlite", "", 0, "", "", ""},
+    {"./postgres/record.sqlite", Kind::Sqlite, "./postgres/record.sqlite", "", 0, "", "", ""},
+    {"sqlite:postgres/record.sqlite", Kind::Sqlite, "postgres/record.sqlite", "", 0, "", "", ""},
 };
 
 }  // namespace
@@ -71,6 +76,15 @@ TEST(RecordUrl, RefusedTextsSayWhy) {
         {"mysql://db/km640", "unknown kind of production record 'mysql'"},
         {"postgresql://db:99999/km640", "not a port number"},
         {"postgresql://db:/km640", "no port number"},
+        {"postgresql://[::1]:/km640", "no port number"},
+        // Typos of the scheme: not a SQLite file of that name.
+        {"postgresql:/line:pw@db/km640", "does not start with postgresql://"},
+        {"postgresql:line:pw@db", "does not start with postgresql://"},
+        {"postgres//line@db/km640", "does not start with postgresql://"},
+        {"POSTGRES:/db/km640", "does not start with postgresql://"},
+        {"sqlite3://record.db", "unknown kind of production record 'sqlite3'"},
+        // A password holding '/' or '?' as it is: not a port, host or database.
+        {"postgresql://line:12/ab@db/km640", "holds an '@' after its host"},
         {"postgresql://db/km640?port=x", "not a port number"},
         {"postgresql://db/km%2", "broken %-escape"},
         {"postgresql://db/km640?sslmode", "has no value"},
@@ -81,6 +95,28 @@ TEST(RecordUrl, RefusedTextsSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_NE(ParseRecordUrl(c.text).error.find(c.reason), std::string::npos) << ParseRecordUrl(c.text).error;
+    }
+}
+
+// A URL that is refused is reported without any part of its password, however
+// the password cut the URL apart.
+TEST(RecordUrl, RefusalsNeverRepeatThePassword) {
+    const char* const texts[] = {
+        "postgresql://line:Zq7/Xw9@db/km640",  // '/' in the password
+        "postgresql://line:Zq7?Xw9@db/km640",  // '?' in the password
+        "postgresql://line:Zq7@Xw9@db/x?a",    // '@' in the password
+        "postgresql://line:Zq7Xw9/km640",      // the '@host' forgotten
+        "postgresql://line:Zq7Xw9@db:Xw9/km640",
+        "postgresql://line:Zq7%zzXw9@db/km640",
+        "postgresql://db/km640?port=Zq7Xw9",
+        "line:Zq7Xw9@db://km640",
+        "postgresql:/line:Zq7Xw9@db/km640",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const auto parse = ParseRecordUrl(text);
+        ASSERT_NE(parse.error, "");
+        for (const char* part : {"Zq7", "Xw9"}) EXPECT_EQ(parse.error.find(part), std::string::npos) << parse.error;
     }
 }
 
