@@ -52,7 +52,8 @@ Commands with the pager (PORT is a device name such as ttyUSB0, or a full path
 such as /dev/pts/3; "km640-cli ports" lists them). A FILE they send or compare is
 taken as the window opens it: normalised as the window shows it (the messages the
 window would show go to standard error), so it reaches the pager with the bytes
-the window's Write would send:
+the window's Write would send. Without --port they use the one programmer board
+that answers on the ports the system reports; with none or several they say so:
   ports                        List the serial ports in the order the window offers them.
   info --port PORT             Firmware version, serial number and the version of the
                                program that last wrote the pager.
@@ -96,8 +97,16 @@ the window's Write would send:
                                failed and refused, and names the pagers whose log line or
                                record row was lost. Exit code: 10 or 11 of the first pager
                                programmed without its log line or row; else that of the first
-                               pager that failed; else 12 when one was refused; else 0. One such run per board; several boards on
-                               one PC each get their own km640-cli, sharing DIR and the record.
+                               pager that failed; else 12 when one was refused; else 0.
+                               Several boards on one PC: each its own km640-cli, sharing DIR
+                               and the record; or one km640-cli for all of them:
+  production --port A --port B ... FILE --serial-from-stdin [options as above]
+                               One scanner for all boards: each label goes to the next free
+                               board; a line per board on the terminal (port, serial, block
+                               progress, outcome); each pager's lines start with its port. A
+                               board that cannot be opened or stops answering is reported and
+                               left out while the others go on; summary and exit code over
+                               all pagers of all boards.
                                --record URL: the production record, a SQLite file or a
                                PostgreSQL database shared by several stations, e.g.
                                postgresql://user:password@host/dbname or
@@ -196,6 +205,9 @@ reason; text in UTF-16 is refused (save it as UTF-8); a member the format does n
 have, a missing "fields", a name given twice, a value of the wrong type or an unknown
 field is listed with its line and column, and nothing is done (exit 13).
   roster check LINE ROSTER     Check a fleet roster (CSV) against the line's code-plug LINE:
+                               separated by commas, semicolons or tabs as the header is (a
+                               spreadsheet's BOM and CRLF taken; not UTF-8: read as
+                               Windows-1252; a decimal comma where commas do not separate);
                                the header row starts with "serial", the other columns are
                                field names as dump prints them (F1Tone1[0], LogoLine1,
                                Profile[0].PName, ...), one row per pager, an empty cell keeps
@@ -206,7 +218,8 @@ field is listed with its line and column, and nothing is done (exit 13).
                                individual address). Exit code 0 only when every row is good.
 
 Options:
-  -p, --port PORT              The port of the programmer board.
+  -p, --port PORT              The port of the programmer board (without it: the one board
+                               that answers); production --serial-from-stdin: once per board.
   -o, --output FILE            Where read stores the pager's code-plug; where set, export
                                and import save.
       --base BASE              import: the code-plug the text's fields are set onto.
