@@ -111,9 +111,11 @@ that answers on the ports the system reports; with none or several they say so:
                                PostgreSQL database shared by several stations, e.g.
                                postgresql://user:password@host/dbname or
                                postgresql://user@/dbname?host=/run/postgresql (Unix socket).
-                               Without it: KM640_RECORD from the environment, else
-                               DIR/km640-production.sqlite. The program creates and upgrades
-                               the record's tables itself.
+                               Without it: KM640_RECORD from the environment, else this PC's
+                               record, ~/.local/share/km640/km640-production.sqlite
+                               ($XDG_DATA_HOME/km640), which the window uses too; one left in
+                               DIR (the earlier place) is used while it is there, and said.
+                               The program creates and upgrades the record's tables itself.
                                --station NAME: the station the runs are recorded for (default:
                                this computer's host name).
                                --allow-repeat: program a serial number again; the run is
